@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "checksum/Sha256.h"
+
 namespace fc::accept {
 
 namespace {
@@ -125,7 +127,29 @@ Coverage Cover(const std::vector<Acceptance>& acceptances, const std::vector<Run
       for (const Acceptance* a : *group)
         if (!used.count(a->id)) coverage.unused.push_back(a->id);
   std::sort(coverage.unused.begin(), coverage.unused.end());
+  for (const auto& [code, rule] : rules)
+    for (const auto* group : {&rule.all, &rule.keyed})
+      for (const Acceptance* a : *group) coverage.standing.push_back(a->id);
+  std::sort(coverage.standing.begin(), coverage.standing.end());
   return coverage;
+}
+
+// Each field as its length, a colon and its bytes, so that no reason or key,
+// whatever it holds, can make two different sets hash alike.
+std::string StandingSha256(const std::vector<Acceptance>& book, const Coverage& coverage) {
+  std::string text;
+  for (int64_t id : coverage.standing) {
+    const auto a = std::find_if(book.begin(), book.end(), [&](const Acceptance& x) { return x.id == id; });
+    if (a == book.end()) continue;
+    auto add = [&](const std::string& field) { text += std::to_string(field.size()) + ':' + field; };
+    for (const std::string& field : {std::to_string(a->id), std::string(naming::SubmissionCode(a->submission)),
+                                     a->companyCode, a->rule, std::to_string(a->keys.size())})
+      add(field);
+    for (const std::string& k : a->keys) add(k);
+    for (const std::string& field : {std::to_string(a->atMost), a->reason, a->by, a->at, a->until, a->ruleSha256})
+      add(field);
+  }
+  return checksum::Sha256Hex(text);
 }
 
 }  // namespace fc::accept

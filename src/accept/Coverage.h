@@ -67,10 +67,17 @@ struct Coverage {
   std::vector<FindingCover> findings;  // one per finding, in the order given
   std::vector<Lapse> lapses;           // acceptances in force the run ends
   std::vector<int64_t> unused;         // acceptances in force that covered nothing of the run
+  std::vector<int64_t> standing;       // every acceptance of the run's submission and company in force for it, by id
 };
 
 Coverage Cover(const std::vector<Acceptance>& acceptances, const std::vector<RunFinding>& findings,
                const CoverContext& context);
+
+// The SHA-256 of the acceptances that stood for the run (`standing`), each
+// field of each in id order: what a run's report and statement name, so that
+// one can show later which decisions a verdict rested on. Nothing standing
+// hashes the empty text.
+std::string StandingSha256(const std::vector<Acceptance>& book, const Coverage& coverage);
 
 // "2026-01-05" of "20260105".
 std::string DayText(const std::string& digits);

@@ -276,6 +276,7 @@ void RunRecorder::keepAcceptances(const Weighed& weighed) {
       applied.records = records;
     }
   for (int64_t id : weighed.coverage.unused) facts_.acceptances.push_back(use(id, store::AcceptanceUse::Unused));
+  facts_.acceptancesSha256 = accept::StandingSha256(weighed.book, weighed.coverage);
   for (const accept::Lapse& l : weighed.coverage.lapses)
     facts_.acceptances.emplace_back(use(l.acceptance, store::AcceptanceUse::Lapsed)).note = l.reason;
   if (weighed.coverage.lapses.empty()) return;

@@ -38,7 +38,8 @@ constexpr const char* kSchema =
     "create table if not exists runacceptance (runkey text not null, seq integer not null, acceptance integer not null,"
     " use text not null, fileid integer, finding integer, errid text, records integer, reason text, acceptedby text,"
     " until text, note text);"
-    "create index if not exists runacceptance_runkey on runacceptance (runkey, seq);";
+    "create index if not exists runacceptance_runkey on runacceptance (runkey, seq);"
+    "create table if not exists runacceptancesha256 (runkey text not null unique, sha256 text not null);";
 
 std::string JoinKinds(const std::vector<std::string>& kinds) {
   std::string text;
@@ -202,6 +203,14 @@ void ReadAcceptances(Connection& db, RunFacts& f) {
                              q.text(8), q.text(9)});
 }
 
+// A run kept before its acceptances were hashed has no row and an empty digest.
+void ReadAcceptancesSha256(Connection& db, RunFacts& f) {
+  if (!HasTable(db, "runacceptancesha256")) return;
+  Query q = db.prepare("select sha256 from runacceptancesha256 where runkey = ?");
+  q.bind(1, f.runKey);
+  if (q.next()) f.acceptancesSha256 = q.text(0);
+}
+
 void InsertAcceptances(Connection& db, const RunFacts& f) {
   Query q = db.prepare(
       "insert into runacceptance (runkey, seq, acceptance, use, fileid, finding, errid, records, reason,"
@@ -211,6 +220,9 @@ void InsertAcceptances(Connection& db, const RunFacts& f) {
     q.bind(1, f.runKey).bind(2, ++seq).bind(3, a.acceptance).bind(4, AcceptanceUseCode(a.use))
         .bind(5, int64_t{a.fileid}).bind(6, int64_t{a.finding}).bind(7, a.errid).bind(8, a.records)
         .bind(9, a.reason).bind(10, a.by).bind(11, a.until).bind(12, a.note).run();
+  if (!f.acceptancesSha256.empty())
+    db.prepare("insert into runacceptancesha256 (runkey, sha256) values (?,?)")
+        .bind(1, f.runKey).bind(2, f.acceptancesSha256).run();
 }
 
 void ReadPacks(Connection& db, RunFacts& f) {
@@ -267,6 +279,7 @@ std::optional<RunFacts> SelectRunFacts(Connection& db, const std::string& runKey
   ReadRuleSet(db, f);
   ReadDeleted(db, f);
   ReadAcceptances(db, f);
+  ReadAcceptancesSha256(db, f);
   return f;
 }
 
@@ -274,7 +287,7 @@ void DeleteRunFacts(Connection& db, const std::string& where) {
   const std::string selected = "select runkey from runinfo" + (where.empty() ? "" : " where " + where);
   for (const char* table :
        {"runfile", "runpack", "runverdict", "runrule", "runruleset", "runrulesetown", "runfiledeleted", "runacceptance",
-        "runinfo"})
+        "runacceptancesha256", "runinfo"})
     db.exec("delete from " + std::string(table) + " where runkey in (" + selected + ")");
 }
 

@@ -5,7 +5,8 @@
 // (`runrule`), the rule set that judged it (`runruleset`; `runrulesetown`
 // holds a row for a run whose set was the company's own) and the records
 // marked deleted in each checked table that holds any (`runfiledeleted`) and
-// the acceptances the run weighed (`runacceptance`).
+// the acceptances the run weighed (`runacceptance`) and the digest of those
+// that stood for it (`runacceptancesha256`).
 //
 // dravmel.mdb keeps the facts of the latest run beside its results; the run
 // history keeps the same tables for every past run, told apart by `runkey`.
@@ -141,6 +142,7 @@ struct RunFacts {
   std::vector<RuleSkip> skipped = {};  // rules that did not run, by fileid, in the order they would have run
   RuleSetFacts ruleSet = {};  // the rule set that judged the run
   std::vector<RunAcceptance> acceptances = {};  // applied, by fileid and finding; then unused and lapsed
+  std::string acceptancesSha256 = {};  // of the acceptances that stood for the run (empty: kept before they were hashed)
   bool operator==(const RunFacts&) const = default;
 };
 

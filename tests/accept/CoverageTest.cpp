@@ -81,6 +81,15 @@ TEST_F(Covering, OnlyRuleFindingsOfTheCompanyAreCoveredAndWhatCoversNothingIsTol
   EXPECT_TRUE(c.findings.at(1).covered);
   EXPECT_TRUE(c.lapses.size() == 1 && c.lapses[0].acceptance == 3);  // no rule of the set
   EXPECT_TRUE(c.unused.empty());
+
+  // The digest names what stood for the run: neither the other company's nor the lapsed one.
+  const std::vector<Acceptance> book{AllOf(1, 10), other, structural};
+  EXPECT_EQ(c.standing, std::vector<int64_t>{1});
+  EXPECT_EQ(StandingSha256(book, c), StandingSha256({AllOf(1, 10)}, c));
+  Acceptance reworded = AllOf(1, 10);
+  reworded.reason += "。";
+  EXPECT_NE(StandingSha256({reworded}, c), StandingSha256(book, c));
+  EXPECT_EQ(StandingSha256({}, Coverage{}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
 }
 
 TEST(AcceptancesFile, KeepsEveryRowAsWrittenAndTheLogTellsTheState) {

@@ -60,14 +60,16 @@ TEST(RunFactsTest, AStoreFromBeforeRuleSetsGainsTheirTableAndItsRunHasNone) {
   EXPECT_EQ(ReadLatestRunFacts(file), judged);
 }
 
-TEST(RunFactsTest, AStoreFromBeforeDeletedRecordsWereCountedReadsBackWithoutCountsAndGainsTheirTable) {
+TEST(RunFactsTest, AStoreFromBeforeDeletedRecordsOrAcceptanceDigestsReadsBackWithoutThemAndGainsTheirTables) {
   test::TempDir home;
   Store::open(home.path(), FC_SOURCE_DATA_DIR);
   const auto file = home / "dravmel.mdb";
   RunFacts counted = Facts("run");
   counted.files[0].deletedRecords = 4;
+  counted.acceptancesSha256 = std::string(64, 'c');
   SaveLatestRunFacts(file, counted);
   test::StoreRows(file, "drop table runfiledeleted");  // as an earlier version left it
+  test::StoreRows(file, "drop table runacceptancesha256");
   EXPECT_EQ(ReadLatestRunFacts(file), Facts("run"));
   SaveLatestRunFacts(file, counted);
   EXPECT_EQ(ReadLatestRunFacts(file), counted);
